@@ -31,8 +31,9 @@ $(work)/kernel.bin: $(check) $(if $(KERNEL),,$(linux)) always
 
 # lp 2 suits code made of 4-byte instructions. From a file, lzma_alone records the size.
 $(work)/kernel.lzma: $(work)/kernel.bin payload/payload.mk
-	messages=$$(lzma_alone e $< $@ -lc1 -lp2 -pb2 2>&1) || \
+	messages=$$(lzma_alone e $< $@.new -lc1 -lp2 -pb2 2>&1) || \
 	    { echo "$$messages" >&2; false; } $(or_refuse)
+	mv $@.new $@
 
 $(linux): payload/linux.config payload/build_linux.sh $(work)/toolchain
 	payload/build_linux.sh '$(CROSS_COMPILE)' $< $@ $(or_refuse)
