@@ -6,7 +6,7 @@ mips := $(work)/mips
 target_flags := -EB -mabi=32 -march=mips32 -msoft-float -mno-abicalls -fno-pic -G0 \
     -ffreestanding -fno-stack-protector -fno-asynchronous-unwind-tables \
     -ffunction-sections -fdata-sections -g -gno-record-gcc-switches -fdebug-prefix-map="$$PWD"=.
-compile_flags := $(target_flags) -I. -Iboot/libc -isystem $(lzma_sdk) -D_LZMA_PROB32 -MD -MP
+compile_flags := $(target_flags) -I. -Iboot/libc -isystem $(lzma_sdk) -D_LZMA_PROB32
 
 # The decoder is nearly all of a boot's time, so it alone is built for speed. Of the flags we
 # measured these run the fewest instructions: early scheduling only makes it spill registers.
@@ -24,8 +24,9 @@ sources := $(sort $(wildcard boot/*.S boot/*.cpp boot/libc/*.cpp console/*.cpp))
 objects := $(sources:%=$(mips)/%.o) $(mips)/LzmaDec.o
 scripts := $(mips)/linked.ld $(mips)/image_file.ld
 
-$(objects) $(scripts): Makefile boot/image.mk $(work)/toolchain
--include $(objects:.o=.d) $(scripts:=.d)
+# Every header, not generated dependencies: those would be lost whenever O is spelt another way.
+headers := $(wildcard boot/*.h boot/libc/*.h console/*.h hardware/*.h)
+$(objects) $(scripts): $(headers) $(lzma_sdk)/LzmaDec.c Makefile boot/image.mk $(work)/toolchain
 
 $(work)/toolchain: always | $(work)
 	$(CROSS_COMPILE)g++ --version >$@.new || \
@@ -57,7 +58,7 @@ $(lzma_sdk)/LzmaDec.c:
 
 $(scripts): $(mips)/%: boot/%
 	mkdir -p $(@D)
-	$(CROSS_COMPILE)gcc -E -P -undef -x c -I. -MMD -MP -MT $@ -MF $@.d $< -o $@
+	$(CROSS_COMPILE)gcc -E -P -undef -x c -I. $< -o $@
 
 # Each output is made under $(mips) and moved into O only when it is whole.
 $(O)/linked.elf: $(objects) $(mips)/linked.ld $(check) $(work)/ram_mib

@@ -19,8 +19,8 @@ $(host)/board/%.o: optimisation := -O2
 $(check) $(board) $(tests):
 	$(HOSTCXX) $^ $(libraries) -o $@
 
-$(host)/%.o: %.cpp Makefile tools/host.mk
+$(host)/%.o: %.cpp $(headers) $(wildcard board/*.h tools/*.h) Makefile tools/host.mk
 	mkdir -p $(@D)
-	$(HOSTCXX) -std=c++20 $(optimisation) $(warnings) -I. -MMD -MP -c $< -o $@
+	$(HOSTCXX) -std=c++20 $(optimisation) $(warnings) -I. -c $< -o $@
 
--include $(wildcard $(host)/*/*.d)
+$(call host_objects,tests/*.cpp): $(wildcard tests/*.h)
