@@ -73,11 +73,11 @@ $(O)/loader.bin: $(O)/linked.elf
 	$(CROSS_COMPILE)objcopy -O binary $< $(mips)/loader.bin
 	mv $(mips)/loader.bin $@
 
-# The linker names the image's symbols after the path it is given, hence the cd.
+# The wrapper's own symbols are named after the raw image's path, so image_file.ld replaces them.
 $(O)/loader.elf: $(O)/loader.bin $(mips)/image_file.ld
-	(cd $(O) && $(CROSS_COMPILE)ld -EB -r -b binary loader.bin -o '$(abspath $(mips))/wrapped.o')
+	$(CROSS_COMPILE)ld -EB -r -b binary $< -o $(mips)/wrapped.o
 	$(CROSS_COMPILE)objcopy --rename-section .data=.text,alloc,load,readonly,code,contents \
-	    $(mips)/wrapped.o
+	    --strip-all $(mips)/wrapped.o
 	$(CROSS_COMPILE)ld -EB -T $(mips)/image_file.ld -z max-page-size=0x1000 $(mips)/wrapped.o \
 	    -o $(mips)/loader.elf
 	mv $(mips)/loader.elf $@

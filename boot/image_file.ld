@@ -7,6 +7,9 @@ ENTRY(startup)
 SECTIONS {
     .text LOAD_ADDRESS : {
         startup = .;
+        _binary_loader_bin_start = .;
         *(.text)
+        _binary_loader_bin_end = .;
     }
+    _binary_loader_bin_size = SIZEOF(.text);
 }

@@ -3,7 +3,10 @@
 # Builds a raw Linux kernel from Debian's source package, in a folder beside OUTPUT.
 set -eu
 
-cross_compile=$1
+case $1 in
+    [!/]*/*) cross_compile=$PWD/$1 ;;  # the kernel's make runs in another folder
+    *) cross_compile=$1 ;;
+esac
 config=$(realpath "$2")
 output=$3
 tree=$output.source
@@ -38,5 +41,5 @@ tar -xf "$archive" -C "$tree" --strip-components=1
 
 kernel_make KCONFIG_ALLCONFIG="$config" allnoconfig
 kernel_make vmlinux
-"${cross_compile}objcopy" -O binary "$tree/vmlinux" "$tree/vmlinux.bin"
+${cross_compile}objcopy -O binary "$tree/vmlinux" "$tree/vmlinux.bin"
 mv "$tree/vmlinux.bin" "$output"
