@@ -9,7 +9,7 @@ case $1 in
 esac
 config=$(realpath "$2")
 output=$3
-tree=$output.source
+tree=$(realpath "$output").source
 log=$output.log
 
 archive=$(printf '%s\n' /usr/src/linux-source-*.tar.xz | sort -V | tail -n 1)
@@ -18,12 +18,13 @@ if [ ! -f "$archive" ]; then
     exit 1
 fi
 
-# A bare environment keeps our own settings from the kernel's make; a fixed author and date make
-# the same source give the same bytes.
+# A bare environment keeps our own settings from the kernel's make; a fixed author, date and
+# path make the same source give the same bytes.
 kernel_make() {
     env -i PATH="$PATH" make -C "$tree" -j "$(nproc)" ARCH=mips CROSS_COMPILE="$cross_compile" \
         KBUILD_BUILD_USER=kestrin KBUILD_BUILD_HOST=demonstration KBUILD_BUILD_VERSION=1 \
-        KBUILD_BUILD_TIMESTAMP=1970-01-01 "$@" >>"$log" 2>&1 && return
+        KBUILD_BUILD_TIMESTAMP=1970-01-01 KCPPFLAGS="-fdebug-prefix-map=$tree=." \
+        "$@" >>"$log" 2>&1 && return
     tail "$log" >&2
     echo "error: Linux did not build; all its messages are in $log" >&2
     exit 1
