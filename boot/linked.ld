@@ -35,8 +35,8 @@ SECTIONS {
     stack_top = copy_end + VARIABLE_AREA_SIZE + STACK_SIZE;
 
     /* Gathered only to be refused below. */
-    .other_data (NOLOAD) : { KEEP(*(.data* .bss* .sdata* .sbss* .tdata* .tbss* COMMON)) }
     .constructors (NOLOAD) : { KEEP(*(.preinit_array* .init_array* .ctors*)) }
+    .other_data (NOLOAD) : { KEEP(INPUT_SECTION_FLAGS(SHF_WRITE) *(*)) *(COMMON) }
 
     /DISCARD/ : { *(.MIPS.abiflags .reginfo .eh_frame .note.*) }
 }
