@@ -30,10 +30,11 @@ std::string in_bytes(uint64_t size) {
     return decimal(size) + (size == 1 ? " byte" : " bytes");
 }
 
-void require_room(const std::string& file, const std::string& what, uint64_t size, uint32_t limit) {
+void require_room(const std::string& file, const std::string& what, uint64_t size, uint32_t limit,
+                  const std::string& advice = "") {
     if (size > limit) {
         refuse(file, what + " " + in_bytes(size) + "; the limit is " + decimal(limit) +
-                         ", the room below the running loader at " + hex(LINK_ADDRESS));
+                         ", the room below the running loader at " + hex(LINK_ADDRESS) + advice);
     }
 }
 
@@ -70,11 +71,13 @@ void check_payload(const std::string& file) {
         refuse(file, "the file has " + in_bytes(payload.size()) + "; an LZMA header alone takes " +
                          decimal(lzma_format::header_size));
     }
+    // The format has no magic number, so a file of another kind shows only as an odd header.
+    const std::string wrong_kind = ". Is this an LZMA-alone file? A raw kernel goes in KERNEL";
     const PayloadHeader header(payload);
     if (header.properties > PayloadHeader::max_properties) {
         refuse(file, "the properties byte is " + decimal(header.properties) +
                          "; it must be below " + decimal(PayloadHeader::max_properties + 1) +
-                         ". Is this an LZMA-alone (.lzma) file?");
+                         wrong_kind);
     }
     if (header.decoded_size == PayloadHeader::size_not_recorded) {
         refuse(file,
@@ -83,9 +86,9 @@ void check_payload(const std::string& file) {
                "'lzma_alone e FILE kernel.lzma'");
     }
     if (header.decoded_size == 0) {
-        refuse(file, "the decoded size is 0; it must be at least 1");
+        refuse(file, "the decoded size is 0; it must be at least 1" + wrong_kind);
     }
-    require_room(file, "the decoded size is", header.decoded_size, MAX_DECODED_SIZE);
+    require_room(file, "the decoded size is", header.decoded_size, MAX_DECODED_SIZE, wrong_kind);
 }
 
 struct LinkedImage {
