@@ -21,6 +21,9 @@ constexpr uint32_t even_odds = 0x400;
 // name of this value private.
 constexpr unsigned end_marker_seen = 274;
 
+// The first coded byte carries nothing, yet the SDK insists on 0: it gets one in that byte's place.
+constexpr uint32_t replaced_bytes = 1;
+
 // The SDK would do this only after it has read the first five bytes of input.
 void fill_workspace() {
     probability_table = stack_top;
@@ -48,9 +51,8 @@ void prepare(CLzmaDec& decoder) {
         recent_distance = 1;
     }
 
-    // The first coded byte carries nothing, yet the SDK insists on 0: hand it one in its place.
     decoder.tempBuf[0] = 0;
-    decoder.tempBufSize = 1;
+    decoder.tempBufSize = replaced_bytes;
 }
 
 }  // namespace
@@ -60,15 +62,15 @@ Decoding decode_kernel() {
         return Decoding::data_error;  // the output could reach the running loader
     }
     fill_workspace();
-    if (payload_remaining == 0) {
+    if (payload_remaining < replaced_bytes) {
         return Decoding::data_error;
     }
 
     CLzmaDec decoder;
     prepare(decoder);
-    SizeT input_length = payload_remaining - decoder.tempBufSize;
+    SizeT input_length = payload_remaining - replaced_bytes;
     ELzmaStatus status;
-    LzmaDec_DecodeToDic(&decoder, decoded_size, payload_cursor + decoder.tempBufSize, &input_length,
+    LzmaDec_DecodeToDic(&decoder, decoded_size, payload_cursor + replaced_bytes, &input_length,
                         LZMA_FINISH_ANY, &status);
 
     // The SDK's result won't do: it is OK for an input that ran out, and an error for some end

@@ -17,7 +17,7 @@ loader_flags := -std=c++20 -Os -fno-exceptions -fno-rtti -fno-tree-switch-conver
     -fno-merge-constants -mno-check-zero-division $(warnings)
 
 # Optimised together with its one caller, the SDK sheds the modes that we never use. The console
-# stays apart and keeps its routines whole, and so does memcpy, whose callers appear only later.
+# stays out, to keep its routines callable; so does memcpy, which the optimiser would drop too soon.
 $(patsubst %,$(mips)/%.o,$(wildcard boot/*.cpp)): loader_flags += -flto
 
 sources := $(sort $(wildcard boot/*.S boot/*.cpp boot/libc/*.cpp console/*.cpp))

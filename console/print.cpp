@@ -30,10 +30,9 @@ void stop_if_too_long(int32_t length) {
     }
 }
 
-// The length of `text` up to `stop` or its end, if that is short enough to be sent.
-int32_t measure_piece(const char* text, char stop) {
+int32_t measure_or_stop(const char* text, char delimiter) {
     int32_t length = 0;
-    while (text[length] != stop && text[length] != '\0') {
+    while (text[length] != delimiter && text[length] != '\0') {
         ++length;
     }
     stop_if_too_long(length);
@@ -102,7 +101,7 @@ int32_t format_field(char* field, char character, uint32_t word, Conversion conv
     }
     const char byte = static_cast<char>(word);
     const char* text = character == 'c' ? &byte : reinterpret_cast<const char*>(word);
-    return format_text(field, text, character == 'c' ? 1 : measure_piece(text, '\0'), conversion);
+    return format_text(field, text, character == 'c' ? 1 : measure_or_stop(text, '\0'), conversion);
 }
 
 }  // namespace
@@ -110,7 +109,7 @@ int32_t format_field(char* field, char character, uint32_t word, Conversion conv
 void lp_Print(const char* format, va_list args) {
     char field[max_piece_length];
     for (;;) {
-        const int32_t literal_length = measure_piece(format, '%');
+        const int32_t literal_length = measure_or_stop(format, '%');
         emit(format, literal_length);
         format += literal_length;
         if (!skip('%', format)) {
