@@ -62,7 +62,7 @@ Decoding decode_kernel() {
         return Decoding::data_error;  // the output could reach the running loader
     }
     fill_workspace();
-    if (payload_remaining < replaced_bytes) {
+    if (payload_remaining == 0) {  // not even the byte to replace
         return Decoding::data_error;
     }
 
