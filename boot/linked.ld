@@ -36,7 +36,10 @@ SECTIONS {
 
     /* Gathered only to be refused below. */
     .constructors (NOLOAD) : { KEEP(*(.preinit_array* .init_array* .ctors*)) }
-    .other_data (NOLOAD) : { KEEP(INPUT_SECTION_FLAGS(SHF_WRITE) *(*)) *(COMMON) }
+    .other_data (NOLOAD) : {
+        KEEP(*(.data* .bss* COMMON))
+        INPUT_SECTION_FLAGS(SHF_WRITE) *(*) /* KEEP ignores the flags, and would keep all code */
+    }
 
     /DISCARD/ : { *(.MIPS.abiflags .reginfo .eh_frame .note.*) }
 }

@@ -157,7 +157,7 @@ TEST(Build, RefusesWritableDataAndConstructorsInTheLoader) {
         const char *addition, *said;
     } cases[] = {
         {"int calls; int count() { return ++calls; }", "writable data"},
-        {"[[gnu::section(\".state\")]] int seed = 7;", "writable data"},
+        {"[[gnu::retain, gnu::section(\".state\")]] int seed = 7;", "writable data"},
         {"[[gnu::constructor]] void early() { asm volatile(\"nop\"); }", "static constructor"},
     };
     const std::string tree = workshop::quoted((workshop::scratch() / "tree").string());
