@@ -144,7 +144,8 @@ Ending Board::call(const std::string& routine, const std::vector<uint32_t>& argu
     events_.clear();
 
     // Every argument has a slot on the stack, but the first four travel in registers.
-    const uint32_t sp = get(reg::sp) - std::max<size_t>((arguments.size() + 1) / 2 * 8, 16);
+    const uint32_t slots_size = (arguments.size() + 1) / 2 * 8;  // sp stays a multiple of 8
+    const uint32_t sp = get(reg::sp) - std::max<uint32_t>(slots_size, STACK_ARGUMENT_AREA);
     for (uint32_t i = 0; i < arguments.size(); ++i) {
         if (i < 4) {
             processor_.set(reg::a0 + i, arguments[i]);
