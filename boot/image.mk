@@ -8,8 +8,8 @@ target_flags := -EB -mabi=32 -march=mips32 -msoft-float -mno-abicalls -fno-pic -
     -ffunction-sections -fdata-sections -g -gno-record-gcc-switches -fdebug-prefix-map="$$PWD"=.
 compile_flags := $(target_flags) -I. -Iboot/libc -isystem $(lzma_sdk) -D_LZMA_PROB32
 
-# The decoder is nearly all of a boot's time, so it alone is built for speed. Of the flags we
-# measured these run the fewest instructions: early scheduling only makes it spill registers.
+# The decoder is nearly all of a boot's time, so it alone is built for speed. The flags were
+# chosen with `make bench`. Branch-likely saves a little more, but MIPS32 deprecates it.
 decoder_flags := -O2 -fno-schedule-insns -frename-registers -fno-tree-ch -flto
 
 # Only strings are to follow the code, each in whole words: no lookup tables, no shared tails.
